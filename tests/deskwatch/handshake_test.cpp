@@ -1,0 +1,276 @@
+#include "exchange/handshake.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "scripted_transport.h"
+#include "wbxml/element_xml.h"
+
+namespace deskwatch {
+namespace {
+
+using Kind = ServerDemand::Kind;
+
+HttpReply http(int status, std::map<std::string, std::string> headers = {}, std::string body = "") {
+    return {status, std::move(headers), {}, std::move(body)};
+}
+
+HttpReply provision(const std::string& content, int status = 200) {
+    return http(status, {}, encodeWbxml(elementFromXml("<Provision xmlns='Provision:'>" + content + "</Provision>")));
+}
+
+HttpReply folderSync(int status) {
+    return http(
+        200, {},
+        encodeWbxml(
+            {"FolderHierarchy:", "FolderSync", "", {{"FolderHierarchy:", "Status", std::to_string(status), {}}}}));
+}
+
+std::string policy(const std::string& content) {
+    return "<Policies><Policy>" + content + "</Policy></Policies>";
+}
+
+const std::string type = "<PolicyType>MS-EAS-Provisioning-WBXML</PolicyType>";
+
+/// A reply to phase 1 with the temporary key 11.
+HttpReply phase1() {
+    return provision("<Status>1</Status>" +
+                     policy(type + "<Status>1</Status><PolicyKey>11</PolicyKey><Data><EASProvisionDoc>"
+                                   "<DevicePasswordEnabled>1</DevicePasswordEnabled></EASProvisionDoc></Data>"));
+}
+
+ServerAccount account(int version) {
+    ServerAccount account;
+    account.url = "https://mail.example.com/Microsoft-Server-ActiveSync";
+    account.user = "bob";
+    account.deviceId = "desk0001";
+    account.version = version;
+    account.policyKey = "7";
+    return account;
+}
+
+/// What is thrown, or "".
+template <class Act>
+std::string refusal(Act act) {
+    try {
+        act();
+    } catch (const std::runtime_error& error) {
+        return error.what();
+    }
+    return "";
+}
+
+TEST(Handshake, HighestCommonVersionIsChosenAndThePolicyAskedForWithKeyZero) {
+    ScriptedTransport server({http(200, {{"ms-asprotocolversions", "2.5,12.0, 12.1,14.0,14.1,99.0"}}), phase1()});
+    auto bob = account(0);
+    const auto demand = Handshake(server, bob, "pass:wörd").connect(std::nullopt);
+    EXPECT_EQ(demand.kind, Kind::Policy);
+    EXPECT_EQ(demand.temporaryKey, "11");
+    ASSERT_EQ(demand.elements.size(), 1U);
+    EXPECT_EQ(demand.elements[0].name + "=" + demand.elements[0].value, "DevicePasswordEnabled=1");
+    EXPECT_EQ(server.requests[0].method + " " + server.requests[0].url, "OPTIONS " + bob.url);
+    EXPECT_EQ(server.requests[1].url, bob.url + "?Cmd=Provision&User=bob&DeviceId=desk0001&DeviceType=DeskWatch");
+    EXPECT_EQ(server.header(1, "Authorization"), "Basic Ym9iOnBhc3M6d8O2cmQ=");
+    EXPECT_EQ(server.header(1, "MS-ASProtocolVersion"), "14.1");
+    EXPECT_EQ(server.header(1, "X-MS-PolicyKey"), "0");
+    EXPECT_NE(server.document(1).at({"DeviceInformation", "Set", "Model"}), nullptr);
+}
+
+TEST(Handshake, DeviceDescribesItselfWhereTheVersionAllowsOrTheServerInsists) {
+    for (const auto& [version, isDescribed] : {std::pair(121, false), {140, false}, {141, true}, {161, true}}) {
+        ScriptedTransport server({phase1()});
+        auto bob = account(version);
+        Handshake(server, bob, "").askForPolicy();
+        EXPECT_EQ(server.document(0).child("DeviceInformation") != nullptr, isDescribed) << version;
+    }
+    ScriptedTransport server({provision("<Status>165</Status>"), phase1()});
+    auto bob = account(140);
+    EXPECT_EQ(Handshake(server, bob, "").askForPolicy().kind, Kind::Policy);
+    EXPECT_NE(server.document(1).child("DeviceInformation"), nullptr);
+}
+
+TEST(Handshake, AcknowledgementCarriesTheTemporaryKeyAndBringsTheFinalOne) {
+    ScriptedTransport server(
+        {provision("<Status>1</Status>" + policy(type + "<Status>1</Status><PolicyKey>22</PolicyKey>"))});
+    auto bob = account(141);
+    EXPECT_TRUE(Handshake(server, bob, "").acknowledge("11", Compliance::Partly).isAccepted);
+    EXPECT_EQ(bob.policyKey, "22");
+    EXPECT_EQ(server.header(0, "X-MS-PolicyKey"), "11");
+    EXPECT_EQ(elementXml(server.document(0)), R"(<?xml version="1.0" encoding="UTF-8"?>
+<Provision xmlns="Provision:">
+  <Policies>
+    <Policy>
+      <PolicyType>MS-EAS-Provisioning-WBXML</PolicyType>
+      <PolicyKey>11</PolicyKey>
+      <Status>2</Status>
+    </Policy>
+  </Policies>
+</Provision>
+)");
+}
+
+TEST(Handshake, AnswersToAnAcknowledgementAreToldApart) {
+    struct Row {
+        HttpReply reply;
+        Compliance compliance;
+        bool isAccepted;
+        bool isOutdated;
+        const char* words;
+    };
+    const Row rows[] = {
+        {provision("<Status>1</Status>" + policy(type + "<Status>5</Status><PolicyKey>11</PolicyKey>")),
+         Compliance::Applied, false, true, "Status of the policy 5"},
+        {provision("<Status>1</Status>" + policy("<Status>2</Status>")), Compliance::Refused, true, false, ""},
+        {provision("<Status>1</Status>" + policy(type + "<Status>1</Status>")), Compliance::Applied, false, false,
+         "no key"},
+        {provision("<Status>139</Status>"), Compliance::Partly, false, false, "apply its whole policy"},
+        {provision("<Status>145</Status>"), Compliance::ManagedElsewhere, false, false, "others manage"},
+        {provision("<Status>142</Status>"), Compliance::Applied, false, true, "Status 142"},
+        {http(449), Compliance::Applied, false, true, "HTTP status 449"},
+    };
+    for (const auto& row : rows) {
+        ScriptedTransport server({row.reply});
+        auto bob = account(141);
+        const auto answer = Handshake(server, bob, "").acknowledge("11", row.compliance);
+        EXPECT_EQ(answer.isAccepted, row.isAccepted) << row.words;
+        EXPECT_EQ(answer.isOutdated, row.isOutdated) << row.words;
+        EXPECT_NE(answer.words.find(row.words), std::string::npos) << answer.words;
+        EXPECT_EQ(bob.policyKey, "7") << row.words;
+    }
+}
+
+TEST(Handshake, RefreshAsksForThePolicyOnlyWhenTheServerWantsIt) {
+    const HttpReply wishes[] = {
+        http(449),
+        folderSync(142),
+        folderSync(143),
+        folderSync(144),
+        folderSync(140),
+        http(449, {}, encodeWbxml({"FolderHierarchy:", "FolderSync", "", {{"AirSync:", "Status", "142", {}}}}))};
+    for (const auto& wish : wishes) {
+        ScriptedTransport server({wish, phase1()});
+        auto bob = account(141);
+        EXPECT_EQ(Handshake(server, bob, "").refresh().kind, Kind::Policy);
+        EXPECT_EQ(server.header(0, "X-MS-PolicyKey"), "7");
+        EXPECT_EQ(server.header(1, "X-MS-PolicyKey"), "0");
+    }
+    ScriptedTransport server({folderSync(1)});
+    auto bob = account(141);
+    EXPECT_EQ(Handshake(server, bob, "").refresh().kind, Kind::Nothing);
+}
+
+TEST(Handshake, ServerThatNeverIsContentIsGivenUp) {
+    for (const auto& again : {http(449), provision("<Status>144</Status>")}) {
+        ScriptedTransport server({http(449), again, again, phase1()});
+        auto bob = account(121);
+        EXPECT_NE(refusal([&] { Handshake(server, bob, "").refresh(); }).find("again and again"), std::string::npos);
+        EXPECT_EQ(server.requests.size(), 3U);
+    }
+}
+
+TEST(Handshake, OrderToWipeWinsOverThePolicyBesideIt) {
+    const auto policyBeside =
+        policy(type + "<Status>1</Status><PolicyKey>11</PolicyKey><Data><EASProvisionDoc/></Data>");
+    const std::pair<HttpReply, Kind> rows[] = {
+        {provision("<Status>1</Status>" + policyBeside + "<RemoteWipe/>"), Kind::WipeDevice},
+        {provision("<Status>140</Status><RemoteWipe/>"), Kind::WipeDevice},
+        {provision("<Status>1</Status><AccountOnlyRemoteWipe/>"), Kind::WipeAccount},
+    };
+    for (const auto& [reply, kind] : rows) {
+        ScriptedTransport server({http(403), reply});
+        auto bob = account(121);
+        EXPECT_EQ(Handshake(server, bob, "").refresh().kind, kind);
+    }
+}
+
+TEST(Handshake, ReportOfAWipeNeedsNoAnswer) {
+    ScriptedTransport server({});
+    auto bob = account(161);
+    Handshake(server, bob, "").reportWipe(WipeOrder::Account);
+    EXPECT_EQ(server.document(0).at({"AccountOnlyRemoteWipe", "Status"})->text, "1");
+}
+
+TEST(Handshake, UserWithoutAPolicyIsNoError) {
+    for (const auto* const content :
+         {"<Status>2</Status>", "<PolicyType>MS-EAS-Provisioning-WBXML</PolicyType><Status>2</Status>",
+          "<Status>2</Status><PolicyKey>5</PolicyKey>"}) {
+        ScriptedTransport server({provision("<Status>1</Status>" + policy(content))});
+        auto bob = account(141);
+        EXPECT_EQ(Handshake(server, bob, "").askForPolicy().kind, Kind::NoPolicy);
+    }
+}
+
+TEST(Handshake, WhatCannotBeUsedIsToldInWords) {
+    const std::pair<HttpReply, const char*> rows[] = {
+        {http(401), "the user or the password is wrong"},
+        {http(404), "no ActiveSync at this address"},
+        {http(299), "HTTP status 299, which is not defined"},
+        {http(451), "which is not named"},
+        {http(451, {{"x-ms-location", "http://mail.example.com/"}}), "would travel readable"},
+        {http(451, {{"x-ms-location", "http://127.0.0.1/"}}), "would travel readable"},
+        {http(503, {{"retry-after", "3600"}}), "in 3600 seconds"},
+        {http(200), "without a document"},
+        {http(200, {}, "<html>"), "not a WBXML document"},
+        {http(500, {}, "\x03\x01\x6A"), "the server failed"},
+        {provision("<Status>177</Status>"), "too many devices"},
+        {provision("<Status>1</Status>" + policy(type + "<Status>4</Status>")), "damaged"},
+        {provision("<Status>1</Status>" + policy("<PolicyType>other</PolicyType><Status>1</Status>")), "has no policy"},
+        {provision("<Status>1</Status>" + policy(type + "<Status>1</Status><PolicyKey>1</PolicyKey>")),
+         "has no policy"},
+        {provision(""), "has no policy"},
+    };
+    for (const auto& [reply, words] : rows) {
+        ScriptedTransport server({reply});
+        auto bob = account(141);
+        const auto told = refusal([&server, &bob] { Handshake(server, bob, "").askForPolicy(); });
+        EXPECT_NE(told.find(words), std::string::npos) << "said: " << told << ", not: " << words;
+    }
+}
+
+TEST(Handshake, ServerMovesAndPausesAreFollowed) {
+    ScriptedTransport server({http(451, {{"x-ms-location", "https://other.example.com/eas"}}),
+                              http(503, {{"retry-after", "9"}}), http(503), http(503, {{"retry-after", "0"}}),
+                              phase1()});
+    auto bob = account(141);
+    EXPECT_EQ(Handshake(server, bob, "").askForPolicy().kind, Kind::Policy);
+    EXPECT_EQ(bob.url, "https://other.example.com/eas");
+    EXPECT_EQ(server.pauses, (std::vector<int>{9, 4, 1}));
+}
+
+TEST(Handshake, CookiesGoBackFromVersion16On) {
+    for (const auto& [version, cookie] : {std::pair(160, "a=1; b=2"), {141, ""}}) {
+        auto first = phase1();
+        first.cookies = {{"a", "1"}, {"b", "2"}};
+        ScriptedTransport server({first, phase1()});
+        auto bob = account(version);
+        Handshake(server, bob, "").askForPolicy();
+        Handshake(server, bob, "").askForPolicy();
+        EXPECT_EQ(server.header(1, "Cookie"), cookie) << version;
+    }
+}
+
+TEST(Handshake, OldestVersionBringsItsPolicyAsXml) {
+    const std::string xml =
+        R"(<wap-provisioningdoc><characteristic type="SecurityPolicy"><parm name="4131" value="0"/></characteristic>)"
+        R"(<characteristic type="Registry"><characteristic type="HKLM\AE"><parm name="AEFrequencyType" value="1"/>)"
+        R"(<parm name="AEFrequencyValue" value="5"/></characteristic><characteristic type="HKLM\LASSD">)"
+        R"(<parm name="DeviceWipeThreshold" value="8"/><parm name="MinimumPasswordLength" value="6"/>)"
+        R"(<parm name="PasswordComplexity" value="2"/></characteristic></characteristic></wap-provisioningdoc>)";
+    auto reply =
+        provision("<Status>1</Status>" + policy("<PolicyType>MS-WAP-Provisioning-XML</PolicyType><Status>1</Status>"
+                                                "<PolicyKey>11</PolicyKey><Data><![CDATA[" +
+                                                xml + "]]></Data>"));
+    ScriptedTransport server({reply});
+    auto bob = account(25);
+    std::string read;
+    for (const auto& element : Handshake(server, bob, "").askForPolicy().elements) {
+        read += element.name + "=" + element.value + " ";
+    }
+    EXPECT_EQ(read, "DevicePasswordEnabled=1 AlphanumericDevicePasswordRequired=0 MinDevicePasswordLength=6 "
+                    "MaxDevicePasswordFailedAttempts=8 MaxInactivityTimeDeviceLock=300 ");
+    EXPECT_EQ(server.document(0).at({"Policies", "Policy", "PolicyType"})->text, "MS-WAP-Provisioning-XML");
+}
+
+} // namespace
+} // namespace deskwatch

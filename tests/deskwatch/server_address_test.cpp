@@ -1,0 +1,43 @@
+#include "exchange/server_address.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace deskwatch {
+namespace {
+
+TEST(ServerAddress, PathIsAddedWhereThereIsNone) {
+    EXPECT_EQ(serverAddress("https://mail.example.com", false), "https://mail.example.com/Microsoft-Server-ActiveSync");
+    EXPECT_EQ(serverAddress("http://[::1]:8080/", false), "http://[::1]:8080/Microsoft-Server-ActiveSync");
+    EXPECT_EQ(serverAddress("https://mail.example.com/eas", false), "https://mail.example.com/eas");
+    EXPECT_EQ(serverAddress("http://mail.example.com/eas", true), "http://mail.example.com/eas");
+}
+
+TEST(ServerAddress, UnusableOrUnsafeOneIsRefused) {
+    for (const char* const url : {"http://mail.example.com", "http://127.0.0.1.example.com", "http://localhost.example",
+                                  "ftp://mail.example.com", "mail.example.com", "https://",
+                                  "https://bob:secret@a.example", "https://a.example/?Cmd=Sync", ""}) {
+        EXPECT_THROW(serverAddress(url, false), std::runtime_error) << url;
+    }
+}
+
+TEST(ServerAddress, QueryIsWrittenAndReadInBothForms) {
+    const CommandQuery folderSync{"FolderSync", "bob", "desk0002", 141, "809638906"};
+    EXPECT_EQ(queryText(folderSync, QueryForm::Base64), "jQkJBAhkZXNrMDAwMgT6G0IwCURlc2tXYXRjaAgDYm9i");
+    EXPECT_EQ(queryText({"Provision", "a b&c", "desk0001", 141, ""}, QueryForm::Plain),
+              "Cmd=Provision&User=a%20b%26c&DeviceId=desk0001&DeviceType=DeskWatch");
+    for (const auto form : {QueryForm::Plain, QueryForm::Base64}) {
+        const auto read = readQuery(queryText({"Provision", "b&ob", "desk0001", 121, ""}, form));
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->command + read->user + read->deviceId, "Provisionb&obdesk0001");
+    }
+    EXPECT_EQ(readQuery("jQkJBAhkZXNrMDAwMgT6G0IwCURlc2tXYXRjaAgDYm9i")->policyKey, "809638906");
+    for (const char* const broken :
+         {"", "jQkJBAhkZXNr", "?!", "User=bob", "jQ0JBAhkZXNrMDAwMgT6G0IwCURlc2tXYXRjaAgDYm9i"}) {
+        EXPECT_FALSE(readQuery(broken)) << broken;
+    }
+}
+
+} // namespace
+} // namespace deskwatch
